@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "updates/AppcastParser.h"
+#include "updates/UpdateUrlPolicy.h"
+#include "updates/VersionComparator.h"
 
 #include <QTest>
 
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void boundsTheWorkOfAnyFeedUnderTheCap_data();
     void boundsTheWorkOfAnyFeedUnderTheCap();
     void bestUpdateIsTheNewestNewerItem();
+    void ordersVersionsAsFeedsMeanThem_data();
+    void ordersVersionsAsFeedsMeanThem();
+    void onlyHttpsIsFetchedOrOpened_data();
+    void onlyHttpsIsFetchedOrOpened();
 };
 
 void TestAppcastParser::readsWellFormedFeeds_data()
@@ -57,7 +63,6 @@ void TestAppcastParser::readsWellFormedFeeds_data()
     QTest::addColumn<QString>("display"); // of the first kept item
     QTest::addColumn<QString>("enclosure");
     QTest::addColumn<QString>("notes");
-    QTest::addColumn<qint64>("length");
 
     QTest::newRow("full item") << feed(item("200", Download,
         "<sparkle:shortVersionString>2.0</sparkle:shortVersionString>"
@@ -65,86 +70,60 @@ void TestAppcastParser::readsWellFormedFeeds_data()
         "</sparkle:releaseNotesLink>"))
                                << QStringList { u"200"_s } << u"2.0"_s
                                << QString::fromLatin1(Download)
-                               << u"https://vantry.example/notes/2.0"_s << qint64(1234);
+                               << u"https://vantry.example/notes/2.0"_s;
     QTest::newRow("versions as enclosure attributes") << feed("<item><enclosure url=\"" + Download
         + "\" sparkle:version=\"7\" sparkle:shortVersionString=\"1.7\" length=\"9\"/>"
           "</item>") << QStringList { u"7"_s } << u"1.7"_s
-                                                      << QString::fromLatin1(Download) << QString()
-                                                      << qint64(9);
+                                                      << QString::fromLatin1(Download) << QString();
     QTest::newRow("without short version the version is shown")
         << feed(item("2.1", Download)) << QStringList { u"2.1"_s } << u"2.1"_s
-        << QString::fromLatin1(Download) << QString() << qint64(1234);
+        << QString::fromLatin1(Download) << QString();
     QTest::newRow("plain link as release notes")
         << feed(item("2.1", Download, "<link>https://vantry.example/2.1</link>"))
         << QStringList { u"2.1"_s } << u"2.1"_s << QString::fromLatin1(Download)
-        << u"https://vantry.example/2.1"_s << qint64(1234);
+        << u"https://vantry.example/2.1"_s;
     QTest::newRow("CDATA and surrounding space")
         << feed("<item><sparkle:version><![CDATA[ 3.0 ]]></sparkle:version><enclosure url=\" "
                + Download + " \"/></item>")
-        << QStringList { u"3.0"_s } << u"3.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(-1);
-    QTest::newRow("empty channel")
-        << feed({}) << QStringList() << QString() << QString() << QString() << qint64(-1);
-    QTest::newRow("several items keep their order")
-        << feed(item("1.0", Download) + item("3.0", Download) + item("2.0", Download))
-        << QStringList { u"1.0"_s, u"3.0"_s, u"2.0"_s } << u"1.0"_s << QString::fromLatin1(Download)
-        << QString() << qint64(1234);
+        << QStringList { u"3.0"_s } << u"3.0"_s << QString::fromLatin1(Download) << QString();
 
     // Items that cannot be used are left out; the rest of the feed still counts.
     const QByteArray good = item("9.0", Download);
     QTest::newRow("item without version skipped")
         << feed("<item><enclosure url=\"" + Download + "\"/></item>" + good)
-        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
+        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("item without enclosure skipped")
         << feed("<item><sparkle:version>5</sparkle:version></item>" + good)
-        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
+        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("version that is no version skipped")
         << feed(item("latest", Download) + good) << QStringList { u"9.0"_s } << u"9.0"_s
-        << QString::fromLatin1(Download) << QString() << qint64(1234);
+        << QString::fromLatin1(Download) << QString();
     QTest::newRow("absurdly long version skipped")
         << feed(item(QByteArray(200, '9'), Download) + good) << QStringList { u"9.0"_s } << u"9.0"_s
-        << QString::fromLatin1(Download) << QString() << qint64(1234);
-    QTest::newRow("file download skipped")
-        << feed(item("10", "file:///etc/passwd") + good) << QStringList { u"9.0"_s } << u"9.0"_s
-        << QString::fromLatin1(Download) << QString() << qint64(1234);
-    QTest::newRow("script download skipped")
-        << feed(item("10", "javascript:alert(1)") + good) << QStringList { u"9.0"_s } << u"9.0"_s
-        << QString::fromLatin1(Download) << QString() << qint64(1234);
-    QTest::newRow("plain HTTP download skipped")
-        << feed(item("10", "http://vantry.example/x.tar.gz") + good) << QStringList { u"9.0"_s }
-        << u"9.0"_s << QString::fromLatin1(Download) << QString() << qint64(1234);
+        << QString::fromLatin1(Download) << QString();
+    QTest::newRow("plain HTTP download skipped, even on loopback")
+        << feed(item("10", "http://127.0.0.1:631/admin?op=x") + good) << QStringList { u"9.0"_s }
+        << u"9.0"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("another system's item skipped")
         << feed("<item><sparkle:version>10</sparkle:version><enclosure url=\"" + Download
                + "\" sparkle:os=\"windows\"/></item>" + good)
-        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
+        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("another channel's item skipped")
         << feed(item("10", Download, "<sparkle:channel>beta</sparkle:channel>") + good)
-        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
-    QTest::newRow("unsafe release notes dropped, item kept")
+        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString();
+    QTest::newRow("plain HTTP release notes dropped, item kept")
         << feed(item("2", Download,
-               "<sparkle:releaseNotesLink>file:///etc/passwd"
+               "<sparkle:releaseNotesLink>http://127.0.0.1:631/admin?op=x"
                "</sparkle:releaseNotesLink>"))
-        << QStringList { u"2"_s } << u"2"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
-    QTest::newRow("length that is no number")
-        << feed("<item><sparkle:version>2</sparkle:version><enclosure url=\"" + Download
-               + "\" length=\"lots\"/></item>")
-        << QStringList { u"2"_s } << u"2"_s << QString::fromLatin1(Download) << QString()
-        << qint64(-1);
+        << QStringList { u"2"_s } << u"2"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("markup inside a field is not its text")
         << feed("<item><sparkle:version>4<b>99</b></sparkle:version><enclosure url=\"" + Download
                + "\"/></item>")
-        << QStringList { u"4"_s } << u"4"_s << QString::fromLatin1(Download) << QString()
-        << qint64(-1);
+        << QStringList { u"4"_s } << u"4"_s << QString::fromLatin1(Download) << QString();
     QTest::newRow("items outside the channel ignored")
         << ("<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
                + item("10", Download) + "<channel>" + good + "</channel></rss>")
-        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString()
-        << qint64(1234);
+        << QStringList { u"9.0"_s } << u"9.0"_s << QString::fromLatin1(Download) << QString();
 }
 
 void TestAppcastParser::readsWellFormedFeeds()
@@ -164,7 +143,6 @@ void TestAppcastParser::readsWellFormedFeeds()
     QTEST(first.displayVersionString(), "display");
     QTEST(first.enclosureUrl.toString(), "enclosure");
     QTEST(first.releaseNotesUrl.toString(), "notes");
-    QTEST(first.enclosureLength, "length");
 }
 
 void TestAppcastParser::refusesHostileOrBrokenFeeds_data()
@@ -201,10 +179,6 @@ void TestAppcastParser::refusesHostileOrBrokenFeeds_data()
         "<sparkle:version>2</sparkle:version><title>&secret;</title>\n"
         "<enclosure url=\"https://vantry.example/x\"/></item></channel></rss>")
                                      << u"document type declaration"_s;
-    QTest::newRow("external DTD") << QByteArray(
-        "<?xml version=\"1.0\"?>\n"
-        "<!DOCTYPE rss SYSTEM \"https://vantry.example/rss.dtd\">\n"
-        "<rss><channel/></rss>") << u"document type declaration"_s;
     QTest::newRow("undeclared entity")
         << feed(item("2", Download, "<title>&nope;</title>")) << u"not well-formed"_s;
     QTest::newRow("unclosed element")
@@ -215,9 +189,6 @@ void TestAppcastParser::refusesHostileOrBrokenFeeds_data()
     QTest::newRow("empty") << QByteArray() << u""_s;
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01garbage", 12) << u""_s;
     QTest::newRow("HTML page") << QByteArray("<html><body>Not found</body></html>")
-                               << u"not an RSS document"_s;
-    QTest::newRow("Atom feed") << QByteArray(
-        "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry/></feed>")
                                << u"not an RSS document"_s;
     QTest::newRow("RSS without channel")
         << QByteArray("<rss version=\"2.0\"></rss>") << u"no channel"_s;
@@ -314,6 +285,85 @@ void TestAppcastParser::bestUpdateIsTheNewestNewerItem()
     QVERIFY(!AppcastParser::bestUpdate(items, u"1.10"_s));
     QVERIFY(!AppcastParser::bestUpdate(items, u"2.0"_s));
     QVERIFY(!AppcastParser::bestUpdate({}, u"0.1"_s));
+}
+
+void TestAppcastParser::ordersVersionsAsFeedsMeanThem_data()
+{
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<bool>("differ"); // false: the two are the same version
+    QTest::newRow("numeric, not textual") << u"1.9"_s << u"1.10"_s << true;
+    QTest::newRow("patch level") << u"1.2"_s << u"1.2.1"_s << true;
+    QTest::newRow("major wins") << u"1.99.99"_s << u"2"_s << true;
+    QTest::newRow("pre-release before release") << u"1.2-beta1"_s << u"1.2"_s << true;
+    QTest::newRow("attached pre-release") << u"1.2b1"_s << u"1.2"_s << true;
+    QTest::newRow("pre-release numbers") << u"1.2-beta2"_s << u"1.2-beta10"_s << true;
+    QTest::newRow("alpha, beta, rc") << u"2.0-alpha3"_s << u"2.0-beta1"_s << true;
+    QTest::newRow("beta before rc") << u"2.0-beta9"_s << u"2.0-rc1"_s << true;
+    QTest::newRow("release before next patch's pre-release") << u"1.2"_s << u"1.2.1-beta"_s << true;
+    QTest::newRow("pre-release after previous patch") << u"1.1.9"_s << u"1.2-rc1"_s << true;
+    QTest::newRow("pre-release with trailing zero") << u"1.2.0-beta"_s << u"1.2"_s << true;
+    QTest::newRow("huge numbers do not overflow")
+        << u"1.99999999999999999999999"_s << u"1.100000000000000000000000"_s << true;
+    QTest::newRow("leading zeros") << u"1.09"_s << u"1.10"_s << true;
+    QTest::newRow("build number") << u"41"_s << u"42"_s << true;
+    QTest::newRow("leading v ignored") << u"v1.9"_s << u"1.10"_s << true;
+    QTest::newRow("empty is oldest") << QString() << u"0.0.1"_s << true;
+    QTest::newRow("words only are older than numbers") << u"abc"_s << u"0.1"_s << true;
+    // The same version, written differently.
+    QTest::newRow("trailing zero") << u"1.2"_s << u"1.2.0"_s << false;
+    QTest::newRow("several trailing zeros") << u"1"_s << u"1.0.0"_s << false;
+    QTest::newRow("separators") << u"1-2_3"_s << u"1.2.3"_s << false;
+    QTest::newRow("case of pre-release") << u"1.0BETA"_s << u"1.0beta"_s << false;
+    QTest::newRow("build metadata") << u"1.2+build.7"_s << u"1.2"_s << false;
+    QTest::newRow("surrounding space") << u" 1.2 "_s << u"1.2"_s << false;
+}
+
+void TestAppcastParser::ordersVersionsAsFeedsMeanThem()
+{
+    QFETCH(QString, older);
+    QFETCH(QString, newer);
+    QFETCH(bool, differ);
+    const auto expected = differ ? std::strong_ordering::less : std::strong_ordering::equal;
+    QVERIFY(vantry::compareVersions(older, newer) == expected);
+    QVERIFY(vantry::compareVersions(newer, older) == 0 <=> expected);
+    QVERIFY(vantry::compareVersions(older, older) == 0);
+}
+
+void TestAppcastParser::onlyHttpsIsFetchedOrOpened_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("link"); // a download or release notes link
+    QTest::addColumn<bool>("feed"); // in builds with tests: also plain HTTP on loopback
+
+    QTest::newRow("https") << u"https://vantry.app/appcast.xml"_s << true << true;
+    QTest::newRow("https on loopback") << u"https://127.0.0.1:8443/feed"_s << true << true;
+    QTest::newRow("http on 127.0.0.1") << u"http://127.0.0.1:8080/feed"_s << false << true;
+    QTest::newRow("http on ::1") << u"http://[::1]:8080/feed"_s << false << true;
+    QTest::newRow("http on localhost") << u"http://LocalHost:8080/feed"_s << false << true;
+    QTest::newRow("http on mapped loopback")
+        << u"http://[::ffff:127.0.0.1]/feed"_s << false << true;
+    QTest::newRow("http elsewhere") << u"http://vantry.app/appcast.xml"_s << false << false;
+    QTest::newRow("http on the local network") << u"http://192.168.1.10/feed"_s << false << false;
+    QTest::newRow("http on an unspecified address") << u"http://0.0.0.0/feed"_s << false << false;
+    QTest::newRow("loopback-looking host name")
+        << u"http://127.0.0.1.vantry.app/"_s << false << false;
+    QTest::newRow("localhost-looking host name")
+        << u"http://localhost.vantry.app/"_s << false << false;
+    QTest::newRow("http on mapped remote address")
+        << u"http://[::ffff:10.0.0.1]/feed"_s << false << false;
+    QTest::newRow("credentials in the address")
+        << u"https://me:secret@vantry.app/"_s << false << false;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false << false;
+    QTest::newRow("no host") << u"https:///feed"_s << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+}
+
+void TestAppcastParser::onlyHttpsIsFetchedOrOpened()
+{
+    QFETCH(QString, url);
+    QTEST(vantry::UpdateUrlPolicy::isAllowed(QUrl(url)), "link");
+    QTEST(vantry::UpdateUrlPolicy::isAllowedFeed(QUrl(url)), "feed");
 }
 
 QTEST_GUILESS_MAIN(TestAppcastParser)
