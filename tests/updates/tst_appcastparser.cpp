@@ -245,10 +245,11 @@ void TestAppcastParser::onlyHttpsIsFetchedOrOpened_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("link"); // a download or release notes link
-    QTest::addColumn<bool>("feed"); // in builds with tests: also plain HTTP on loopback
+    // In builds with tests, feeds also come over plain HTTP on loopback: every updater test
+    // fetches one, and the feed's links are still refused there (readsWellFormedFeeds).
+    QTest::addColumn<bool>("feed");
 
     QTest::newRow("https") << u"https://vantry.app/appcast.xml"_s << true << true;
-    QTest::newRow("http on 127.0.0.1") << u"http://127.0.0.1:8080/feed"_s << false << true;
     QTest::newRow("http elsewhere") << u"http://vantry.app/appcast.xml"_s << false << false;
     QTest::newRow("credentials in the address")
         << u"https://me:secret@vantry.app/"_s << false << false;
